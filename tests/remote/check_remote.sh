@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Files read over HTTP and from an S3-compatible store, from the range
+# server on 127.0.0.1: every command prints for the location exactly what
+# it prints for the local file, and each way a server can fail gives one
+# message naming the location (never its credentials) and exit code 1.
+#   check_remote.sh VANTREL_CLI SEGY_FILE
+set -uo pipefail
+cli=$1
+file=$2
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+command -v python3 >/dev/null || { echo "python3 is missing (./scripts/setup.sh installs it)" >&2; exit 1; }
+
+work=$(mktemp -d)
+files=$work/files
+mkdir -p "$files/bucket/a dir"
+cp "$file" "$files/line.sgy"
+cp "$file" "$files/bucket/a dir/line 1.sgy"
+python3 "$here/range_server.py" "$files" >"$work/port" 2>"$work/server.log" &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+[ -n "$port" ] || { echo "the range server did not start: $(cat "$work/server.log")" >&2; exit 1; }
+url=http://127.0.0.1:$port
+
+same() { # what to compare, then the command's arguments with @ for FILE
+    local name=$1
+    shift
+    local local_args=() remote_args=()
+    for a in "$@"; do
+        local_args+=("${a/@/$files/line.sgy}")
+        remote_args+=("${a/@/$url/line.sgy}")
+    done
+    "$cli" "${local_args[@]}" >"$work/local" 2>&1
+    "$cli" "${remote_args[@]}" >"$work/remote" 2>&1
+    cmp -s "$work/local" "$work/remote" || fail "$name differs over HTTP"
+}
+same info info @
+same "info --json" info --json @
+same "scan --json" scan --json @
+same list list --trace 3 @
+same headers headers @ --fields 1,5,cdp,cdp_x
+"$cli" render "$files/line.sgy" --output "$work/local.png" &&
+    "$cli" render "$url/line.sgy" --output "$work/remote.png" &&
+    cmp -s "$work/local.png" "$work/remote.png" || fail "render differs over HTTP"
+"$cli" export "$url/line.sgy" --output "$work/remote.dbg" >/dev/null &&
+    "$cli" export "$files/line.sgy" --output "$work/local.dbg" >/dev/null &&
+    cmp -s "$work/local.dbg" "$work/remote.dbg" || fail "export differs over HTTP"
+
+# S3 by path on a compatible store's address: anonymous, and signed.
+"$cli" info "$files/line.sgy" >"$work/local"
+AWS_ENDPOINT_URL=$url AWS_REGION=eu-north-1 "$cli" info "s3://bucket/a dir/line 1.sgy" \
+    >"$work/s3" 2>&1
+cmp -s "$work/local" "$work/s3" || fail "an anonymous S3 read differs: $(head -c 300 "$work/s3")"
+AWS_ENDPOINT_URL=$url AWS_ACCESS_KEY_ID=AKIDEXAMPLE AWS_SECRET_ACCESS_KEY=topsecret \
+    "$cli" info "s3://auth/line.sgy" >"$work/s3" 2>&1
+cmp -s "$work/local" "$work/s3" || fail "a signed S3 read differs: $(head -c 300 "$work/s3")"
+
+refused() { # expected words, then the command's arguments
+    local words=$1
+    shift
+    local out code
+    out=$("$@" 2>&1)
+    code=$?
+    [ "$code" -eq 1 ] || fail "$* exits $code, not 1"
+    grep -qF -- "$words" <<<"$out" || fail "$* says: $out"
+    grep -q topsecret <<<"$out" && fail "$* shows the secret: $out"
+    [ "$(wc -l <<<"$out")" -le 2 ] || fail "$* says too much: $out"
+}
+refused "HTTP 404" "$cli" info "$url/missing.sgy"
+refused "byte ranges" "$cli" info "$url/whole/line.sgy"
+refused "Couldn't connect" "$cli" info "http://127.0.0.1:1/line.sgy"
+refused "changed on the server" "$cli" scan "$url/growing/line.sgy"
+refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecret@127.0.0.1:$port/missing.sgy"
+refused "HTTP 403" env AWS_ENDPOINT_URL="$url" AWS_ACCESS_KEY_ID=OTHER AWS_SECRET_ACCESS_KEY=topsecret \
+    "$cli" info "s3://auth/line.sgy"
+refused "s3://BUCKET/KEY" "$cli" info "s3://bucket-only"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) of remote files failed" >&2
+    exit 1
+fi
+echo "Remote files passed every check."
