@@ -2,6 +2,7 @@
 // drops into every text control, a listing of 16,777,216 samples, the file
 // dialogs' type names, a click below the file list, the scroll bar's thumb
 // at the end, a trace past the last, and where the save dialog starts.
+#include "remote/RemoteFile.h"
 #include "segy/SegyFormat.h"
 #include "tests/support/SegyWriter.h"
 #include "tests/support/TestFiles.h"
@@ -100,6 +101,27 @@ private slots:
             QGuiApplication::clipboard()->clear();
             edit->paste();
         }
+    }
+
+    void anAddressThatCannotBeReadSaysWhyAndNothingElse() {
+        // Browsing to an address whose server is down: one message naming
+        // it without the password, the path edit without it either, and a
+        // window that goes on working.
+        remote::EnableLocations();
+        ui_.openAnswer = QStringLiteral("http://me:topsecret@127.0.0.1:1/line.sgy");
+        w_->SegyBrowseBtnClick();
+        QCOMPARE(w_->SegyPathED->text(), QStringLiteral("http://127.0.0.1:1/"));
+        QCOMPARE(w_->SegyFileLB->count(), 1);
+        QCOMPARE(ui_.messages.size(), 1);
+        QVERIFY2(ui_.messages.front().startsWith(
+                     QStringLiteral("Cannot read \"http://127.0.0.1:1/line.sgy\".")),
+                 qPrintable(ui_.messages.front()));
+        QVERIFY(!ui_.messages.front().contains(QStringLiteral("topsecret")));
+        QVERIFY(w_->MessageLbl->isVisible());
+        QVERIFY(segytest::WriteBytes(dir_.File("local.sgy"), Section(20, 10)));
+        BrowseTo(*w_, ui_, dir_.File("local.sgy"));
+        QVERIFY(!w_->MessageLbl->isVisible());
+        QCOMPARE(w_->State.NumTraces, int64_t{20});
     }
 
     void aTraceOfMillionsOfSamplesListsAtOnce() {
