@@ -25,6 +25,11 @@ for name in "line 2.SGY" "line 3.sgy" "notes.txt" "sub/line 4.sgy"; do
     mkdir -p "$(dirname "$files/bucket/a dir/$name")"
     cp "$file" "$files/bucket/a dir/$name"
 done
+# The line's traces four times over: larger than what the open reads at once.
+{
+    cat "$file"
+    for _ in 1 2 3; do tail -c +3601 "$file"; done
+} >"$files/lines.sgy"
 # Three traces of 300,000 IEEE samples: a header scan over the network asks
 # for the headers' own ranges, not the 1.2 MB of samples between them.
 python3 - "$files/long.sgy" <<'PY'
@@ -113,7 +118,7 @@ refused() { # expected words, then the command's arguments
 refused "HTTP 404" "$cli" info "$url/missing.sgy"
 refused "byte ranges" "$cli" info "$url/whole/line.sgy"
 refused "Couldn't connect" "$cli" info "http://127.0.0.1:1/line.sgy"
-refused "changed on the server" "$cli" scan "$url/growing/line.sgy"
+refused "changed on the server" "$cli" scan "$url/growing/lines.sgy"
 refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecret@127.0.0.1:$port/missing.sgy"
 refused "HTTP 403" env AWS_ENDPOINT_URL="$url" AWS_ACCESS_KEY_ID=OTHER AWS_SECRET_ACCESS_KEY=topsecret \
     "$cli" info "s3://auth/line.sgy"
