@@ -103,6 +103,24 @@ private slots:
         }
     }
 
+    void anAddressAsTheFirstArgumentOpensOnceTheWindowShows() {
+        // A server that may be slow is not asked before the window and its
+        // progress dialog are up; then the address opens as if browsed to.
+        remote::EnableLocations();
+        RecordingUserInterface ui;
+        TVantrel window(QStringList{QStringLiteral("vantrel"),
+                                    QStringLiteral("http://me:topsecret@127.0.0.1:1/line.sgy"),
+                                    QString::fromLatin1(kLaunchCode)},
+                        ui);
+        QVERIFY(window.SegyPathED->text().isEmpty());
+        QVERIFY(ui.messages.empty());
+        window.show();
+        QTRY_COMPARE(ui.messages.size(), 1);
+        QCOMPARE(window.SegyPathED->text(), QStringLiteral("http://127.0.0.1:1/"));
+        QVERIFY(ui.messages.front().startsWith(
+            QStringLiteral("Cannot read \"http://127.0.0.1:1/line.sgy\".")));
+    }
+
     void anAddressThatCannotBeReadSaysWhyAndNothingElse() {
         // Browsing to an address whose server is down: one message naming
         // it without the password, the path edit without it either, and a
