@@ -165,6 +165,10 @@ refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecre
 refused "HTTP 403" env AWS_ENDPOINT_URL="$url" AWS_ACCESS_KEY_ID=OTHER AWS_SECRET_ACCESS_KEY=topsecret \
     "$cli" info "s3://auth/line.sgy"
 refused "s3://BUCKET/KEY" "$cli" info "s3://bucket-only"
+# A trace the file does not hold is named with the location, never its password.
+refused "holds no trace 9999999" "$cli" list "http://me:topsecret@127.0.0.1:$port/line.sgy" --trace 9999999
+refused "holds no trace 9999999" "$cli" headers "http://me:topsecret@127.0.0.1:$port/line.sgy" \
+    --fields cdp --traces 9999999:
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) of remote files failed" >&2
