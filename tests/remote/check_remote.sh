@@ -197,6 +197,10 @@ refused "byte ranges" "$cli" info "$url/whole/line.sgy"
 refused "Couldn't connect" "$cli" info "http://127.0.0.1:1/line.sgy"
 refused "changed on the server" "$cli" scan "$url/growing/lines.sgy"
 refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecret@127.0.0.1:$port/missing.sgy"
+# A presigned address opens as its path does and is named without its signature.
+[ "$("$cli" info "$url/line.sgy?X-Amz-Signature=topsecret")" = "$("$cli" info "$files/line.sgy")" ] ||
+    fail "info on a presigned address differs from the local file's"
+refused "?X-Amz-Signature=***\"" "$cli" info "$url/missing.sgy?X-Amz-Signature=topsecret"
 refused "HTTP 403" env AWS_ENDPOINT_URL="$url" AWS_ACCESS_KEY_ID=OTHER AWS_SECRET_ACCESS_KEY=topsecret \
     "$cli" info "s3://auth/line.sgy"
 refused "s3://BUCKET/KEY" "$cli" info "s3://bucket-only"
