@@ -200,12 +200,12 @@ refused "Couldn't connect" "$cli" info "http://127.0.0.1:1/line.sgy"
 refused "changed on the server" "$cli" scan "$url/growing/lines.sgy"
 refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecret@127.0.0.1:$port/missing.sgy"
 # A redirected address is followed, a loop of redirections is not.
-[ "$("$cli" info "$url/moved/line.sgy")" = "$("$cli" info "$files/line.sgy")" ] ||
-    fail "info on a redirected address differs from the local file's"
+"$cli" info "$url/moved/line.sgy" >"$work/remote" 2>&1
+cmp -s "$work/local" "$work/remote" || fail "a redirected address: $(head -c 300 "$work/remote")"
 refused "redirected the request more than 10 times" "$cli" info "$url/loop/line.sgy"
 # A presigned address opens as its path does and is named without its signature.
-[ "$("$cli" info "$url/line.sgy?X-Amz-Signature=topsecret")" = "$("$cli" info "$files/line.sgy")" ] ||
-    fail "info on a presigned address differs from the local file's"
+"$cli" info "$url/line.sgy?X-Amz-Signature=topsecret" >"$work/remote" 2>&1
+cmp -s "$work/local" "$work/remote" || fail "a presigned address: $(head -c 300 "$work/remote")"
 refused "?X-Amz-Signature=***\"" "$cli" info "$url/missing.sgy?X-Amz-Signature=topsecret"
 refused "HTTP 403" env AWS_ENDPOINT_URL="$url" AWS_ACCESS_KEY_ID=OTHER AWS_SECRET_ACCESS_KEY=topsecret \
     "$cli" info "s3://auth/line.sgy"
