@@ -196,8 +196,17 @@ serve tls --tls "$work/cert.pem" "$work/key.pem"
 refused "certificate could not be verified" "$cli" info "${served/http:/https:}/line.sgy"
 refused "HTTP 404" "$cli" info "$url/missing.sgy"
 refused "byte ranges" "$cli" info "$url/whole/line.sgy"
+# A scan of every trace opens with a request for the whole file.
+refused "HTTP 404" "$cli" scan "$url/missing.sgy"
+refused "byte ranges" "$cli" scan "$url/whole/line.sgy"
+refused "certificate could not be verified" "$cli" scan "${served/http:/https:}/line.sgy"
+: >"$files/empty.sgy"
+"$cli" scan "$files/empty.sgy" >"$work/empty-local" 2>&1
+"$cli" scan "$url/empty.sgy" >"$work/empty-remote" 2>&1
+cmp -s "$work/empty-local" "$work/empty-remote" ||
+    fail "a scan of an empty file: $(head -c 300 "$work/empty-remote")"
 refused "Couldn't connect" "$cli" info "http://127.0.0.1:1/line.sgy"
-refused "changed on the server" "$cli" scan "$url/growing/lines.sgy"
+refused "changed on the server" "$cli" scan --mode last "$url/growing/lines.sgy"
 refused "\"http://127.0.0.1:$port/missing.sgy\"" "$cli" list "http://me:topsecret@127.0.0.1:$port/missing.sgy"
 # A redirected address is followed, a loop of redirections is not.
 "$cli" info "$url/moved/line.sgy" >"$work/remote" 2>&1
